@@ -20,8 +20,18 @@
 //
 // Roles: the store grants its use to the role zorva_advisers (made when the
 // user running zorva-data may make roles); an office grants that role to
-// each adviser. Optionally, row-level security lets each adviser see and
-// change only the enterprises they saved.
+// each adviser. It grants what the program uses and no more: reading and
+// writing MyValues and BookMappings, reading the reference tables, reading
+// the shared report tables (each connection's temporary copies are made
+// from them), and making temporary tables in the database. Optionally,
+// row-level security lets each adviser see and change only the enterprises
+// they saved, and the book mappings they saved.
+//
+// Book mappings (BookMappings) are office data, shared like MyValues: one
+// adviser's import of a book remembers its mapping for every adviser, with
+// SavedBy and SavedAt. Under row-level security each adviser has their own
+// mapping of a book, because an account's name can name a client's
+// creditors, owners or employees, which the other advisers must not read.
 //
 // Updating keeps every saved row: tables and columns are only added, the
 // report tables get the schema's layout, the reference tables the shipped rows.
@@ -39,9 +49,20 @@ namespace zorvadata {
 // The role the store grants its use to.
 inline constexpr const char* kAdvisersRole = "zorva_advisers";
 
+// Row-level security and the saved statements no adviser owns (saved
+// before the store said who saved, by the administrator, or by a role that
+// is no longer an adviser): turning it on refuses while there are any,
+// unless they are given to one adviser (ownerRole) or left visible to every
+// adviser (ownerlessToAll: their SavedBy becomes the role zorva_advisers; an
+// adviser who saves one again makes it theirs). Turning it off refuses while
+// two advisers hold a statement of the same name and year (the error lists
+// them): without it they would become one statement, and replacing one would
+// delete the other.
 struct ServerStoreOptions {
     enum class RowSecurity { Keep, On, Off };
     RowSecurity rowSecurity = RowSecurity::Keep;
+    std::string ownerRole;
+    bool ownerlessToAll = false;
 };
 
 // Creates the store's tables on the server named by address (a libpq URI or
@@ -57,9 +78,15 @@ const std::vector<std::string>& perConnectionTables();
 // lock wait in milliseconds, and the connection's own report tables.
 std::string serverSessionSetup(int lockWaitMs);
 
-// The address as it may be shown or written in a message: a password in it
-// (postgresql://user:secret@host/db, password=secret) is left out.
+// The address as it may be shown or written in a message: read by libpq
+// itself (PQconninfoParse) and written again as a URI without the password,
+// whatever the password holds ("/", "?", "@", "%"). An address libpq cannot
+// read is shown as its scheme only.
 std::string addressWithoutPassword(const std::string& address);
+// A message of libpq or the server about this address, with the address's
+// password left out (when libpq cannot read the address, everything the
+// message quotes).
+std::string withoutPassword(const std::string& text, const std::string& address);
 
 // The spelling of every table and column name of the user store (and of the
 // two MyValues columns of the server), keyed by its lower-case form.
